@@ -1,135 +1,11 @@
-#include "archive_files.h"
-#include "update_listener.h"
+#include "update_fixture.h"
 
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_system.h"
-#include "platform/linux/store/folder_bundle.h"
-#include "platform/linux/process/qt_main_queue.h"
-#include "platform/linux/net/secure_requests.h"
-#include "platform/linux/process/thread_background_queue.h"
-#include "platform/linux/updater/appcast.h"
-#include "platform/linux/updater/archive_signature.h"
-#include "platform/linux/updater/feed_updater.h"
-#include "support/tls_server.h"
+#include <QElapsedTimer>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <gmock/gmock.h>
 #include <random>
 #include <sys/mount.h>
 
 namespace tamsel {
-
-struct UpdateSessionTest : testing::Test {
-    QTemporaryDir folder;
-    QString copy = folder.filePath("tamsel");
-    TlsServer server;
-    archive_signature::KeyPair keys = archive_signature::makeKeys();
-    QtMainQueue queue;
-    ThreadBackgroundQueue background{[] {}};
-    FakeUserDefaults defaults;
-    FakeApplication application;
-    std::unique_ptr<FolderBundle> bundle;
-    std::unique_ptr<SecureRequests> requests;
-    Listener listener;
-    std::unique_ptr<SPUUpdater> updater;
-
-    UpdateSessionTest() {
-        install();
-        archive({{"tamsel-1.5/bin/tamsel", "#!/bin/sh\n"},
-                 {"tamsel-1.5/share/tamsel/Info.plist", info("150", keys.publicKey)}});
-    }
-
-    void install() {
-        put("bin/tamsel", "#!/bin/sh\n");
-        put("libexec/tamsel/tamsel-relauncher", "#!/bin/sh\nprintf '%s\\n' \"$@\" >" +
-                                                    QFile::encodeName(folder.filePath("told")) +
-                                                    "\n");
-        put("share/tamsel/Info.plist", info("142", keys.publicKey));
-        QFile::copy(server.authority(), copy + "/share/tamsel/ca.pem");
-        listener.feed = server.address("/feed") + "?t=1";
-        make();
-    }
-
-    static QByteArray info(const QString& build, const QString& key) {
-        return QString("<plist><dict><key>CFBundleVersion</key><string>%1</string>"
-                       "<key>QLPublicKey</key><string>%2</string></dict></plist>")
-            .arg(build, key)
-            .toUtf8();
-    }
-    void put(const QString& name, const QByteArray& bytes) const {
-        QFile file(copy + '/' + name);
-        QDir().mkpath(QFileInfo(file).path());
-        ASSERT_TRUE(file.open(QFile::WriteOnly));
-        file.write(bytes);
-        file.setPermissions(QFile::Permissions(0x7755));
-    }
-    void make(const RelaunchOrder& order = {}) {
-        bundle = std::make_unique<FolderBundle>(copy + "/share/tamsel", copy + "/bin");
-        requests = std::make_unique<SecureRequests>(*bundle);
-        using std::chrono::milliseconds;
-        const UpdatePatience patience{milliseconds(400), milliseconds(400), milliseconds(5000)};
-        updater = FeedUpdaterMaker({*bundle, queue, background, defaults, application, *requests,
-                                    copy + "/bin", patience},
-                                   order)
-                      .makeUpdater(listener, listener);
-        static_cast<void>(updater->startUpdater());
-    }
-    QByteArray archiveBytes;
-    void archive(const QList<ArchiveFile>& files) {
-        const QString path = folder.filePath("made");
-        writeArchive(path, files);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QFile::ReadOnly));
-        archiveBytes = file.readAll();
-        offer(*archive_signature::sign(path, keys.secretKey), archiveBytes.size());
-    }
-    void offer(const QString& signature, qint64 length, const QString& version = "150",
-               const QString& at = "/archive") {
-        server.replies["/archive"] = TlsServer::ok(archiveBytes);
-        const QString url = at.startsWith('/') ? server.address(at) : at;
-        server.replies["/feed"] = TlsServer::ok(
-            QString("<rss xmlns:s='%1'><channel><item><s:shortVersionString>1.5"
-                    "</s:shortVersionString><enclosure url='%2' length='%3' s:version='%4' "
-                    "s:edSignature='%5'/></item></channel></rss>")
-                .arg(appcastNamespace, url)
-                .arg(length)
-                .arg(version, signature)
-                .toUtf8());
-        good = signature;
-    }
-    QString good; ///< signature
-    static void waitFor(const std::function<bool()>& isDone) {
-        for (int i = 0; i < 2'000 && !isDone(); ++i) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        EXPECT_TRUE(isDone());
-    }
-    /// Until a session has ended, or waits for this process to end.
-    QStringList check(bool byUser = true) {
-        byUser ? updater->checkForUpdates() : updater->checkForUpdatesInBackground();
-        EXPECT_TRUE(updater->sessionInProgress());
-        waitFor([this] { return !updater->sessionInProgress() || application.terminations > 0; });
-        return listener.take();
-    }
-    /// The copy as it was, and nothing beside it.
-    void expectUntouched() const {
-        QFile told(folder.filePath("told"));
-        EXPECT_FALSE(told.exists());
-        EXPECT_EQ(bundle->infoString("CFBundleVersion"), "142");
-        QFile plist(copy + "/share/tamsel/Info.plist");
-        EXPECT_TRUE(plist.open(QFile::ReadOnly));
-        EXPECT_EQ(plist.readAll(), info("142", keys.publicKey));
-        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
-        EXPECT_THAT(QDir(folder.path()).entryList(all),
-                    testing::UnorderedElementsAre(QString("made"), QString("tamsel")));
-    }
-};
 
 TEST_F(UpdateSessionTest, FetchesChecksUnpacksAndHandsOver) {
     EXPECT_EQ(check(), (QStringList{"checking", "found 1.5 150", "question", "download", "unpack",
@@ -170,9 +46,9 @@ TEST_F(UpdateSessionTest, EndsInTheDocumentedOrder) {
     EXPECT_EQ(check(), (QStringList{"checking", "not found", "show none", "dismiss", "abort 1001",
                                     "end 1001"}));
     server.replies["/feed"] = TlsServer::ok("no feed");
-    EXPECT_EQ(check(false), (QStringList{"dismiss", "abort 1000", "end 1000"}));
+    EXPECT_EQ(check(false), (QStringList{"dismiss", "abort 1002", "end 1002"}));
     EXPECT_EQ(check(),
-              (QStringList{"checking", "show error", "dismiss", "abort 1000", "end 1000"}));
+              (QStringList{"checking", "show error", "dismiss", "abort 1002", "end 1002"}));
     expectUntouched();
 }
 
@@ -190,7 +66,13 @@ TEST_F(UpdateSessionTest, NoFeedLeavesTheCopyUntouched) {
         {TlsServer::redirect("file:///etc/passwd"), "not secure"},
         {TlsServer::redirect("/feed"), "refused (status 302)"},
         {TlsServer::ok(QByteArray(1'100'000, ' ')), "too long"},
-        {TlsServer::ok("<!DOCTYPE a [<!ENTITY b 'c'>]><rss>&b;</rss>"), "can't be read"},
+        {TlsServer::ok("<rss/>"), "not signed by the maker"},
+        {TlsServer::ok(*sealFeed(offered, {}, archive_signature::makeKeys().secretKey)),
+         "not signed by the maker"},
+        {TlsServer::ok(*sealFeed({}, {}, keys.secretKey)), "can't be read"},
+        {TlsServer::ok(
+             *sealFeed({{}, 1, {}, QDateTime::fromSecsSinceEpoch(-1)}, {}, keys.secretKey)),
+         "has expired on 1969-12-31"},
         {"nonsense", "can't be reached"},
     };
     for (const auto& [reply, error] : cases) {
@@ -198,10 +80,25 @@ TEST_F(UpdateSessionTest, NoFeedLeavesTheCopyUntouched) {
         EXPECT_EQ(check().value(1), "show error") << error;
         EXPECT_THAT(listener.error.toStdString(), testing::HasSubstr(error));
     }
+    // Nobody waits for the end of what is not read.
+    server.replies["/feed"] =
+        "HTTP/1.1 500 Oh\r\nContent-Length: 9000000\r\n\r\n" + QByteArray(8'000'000, ' ');
+    QElapsedTimer timer;
+    timer.start();
+    check();
+    EXPECT_EQ(listener.error, "The update server refused (status 500).");
+    EXPECT_LT(timer.elapsed(), 350);
     server.replies["/elsewhere"] = feed;
     server.replies["/feed"] = TlsServer::redirect("elsewhere");
     listener.download = SPUUserUpdateChoice::dismiss;
     EXPECT_EQ(check().value(1), "found 1.5 150") << "a check after all of them";
+    offered.sequence = 7;
+    offer(offered.entries);
+    check();
+    offered.sequence = 6;
+    offer(offered.entries);
+    check();
+    EXPECT_THAT(listener.error.toStdString(), testing::HasSubstr("older than one"));
     for (const char* address : {"", "http://example.org/feed", "ftp://127.0.0.1/", "no address",
                                 "https://me:secret@127.0.0.1/feed"}) {
         listener.feed = address;
@@ -233,40 +130,91 @@ TEST_F(UpdateSessionTest, NoArchiveLeavesTheCopyUntouched) {
         archiveBytes = whole;
     }
     const QString signature = good;
-    offer(archive_signature::makeKeys().publicKey.repeated(2), size);
-    refuses("not signed by its maker");
     const auto others = archive_signature::makeKeys();
     offer(*archive_signature::sign(folder.filePath("made"), others.secretKey), size);
     refuses("not signed by its maker");
-    offer("", size);
-    refuses("without its archive, length or signature");
-    offer(signature, 0);
-    refuses("without its archive, length or signature");
     offer(signature, size - 1);
     refuses("not as long");
     offer(signature, size + 1);
     refuses("not as long");
-    offer(signature, qint64{1} << 40);
-    refuses("too large");
     offer(signature, size, "151");
     refuses("not the version");
-    offer(signature, size, "150", "http://example.org/a");
-    refuses("not secure");
+    offer(signature, size);
+    offered.entries[0].sha256[0] = static_cast<char>(offered.entries[0].sha256[0] ^ 1);
+    offer(offered.entries);
+    refuses("not the one that was announced");
     offer(signature, size);
     server.replies["/archive"].chop(10);
     refuses("can't be downloaded");
     server.replies["/archive"] = "";
     refuses("no longer answers");
-    archive({{"tamsel/bin/tamsel", "x"}, {"tamsel/share/tamsel/Info.plist", info("141", "")}});
+    server.replies["/archive"] = TlsServer::redirect("http://example.org/a");
+    refuses("not secure");
+    auto files = copyOf("141");
+    archive(files);
     refuses("not the version");
+    archive(copyOf("150") + QList<ArchiveFile>{{"tamsel-1.5/share/other", "x"}});
+    refuses("also holds share/other");
+    archive(copyOf("150") + QList<ArchiveFile>{{"tamsel-1.5/lib/systemd/unit", "x"}});
+    refuses("folders of the system's");
+    archive(copyOf("150", "bin/more\n"));
+    refuses("not whole");
+    files = copyOf("150");
+    files.removeAt(1);
+    archive(files);
+    refuses("no relauncher");
+    files = copyOf("150");
+    files[2].bytes = info("150", others.publicKey);
+    archive(files);
+    refuses("trust other keys");
+    files[2].bytes.replace("QLFeedURL", "None");
+    archive(files);
+    refuses("no feed");
     archive({{"../evil", "x"}});
     refuses("outside of its folder");
-    archive({{"t/zeros", {}, AE_IFREG, {}, 0644, 1'000'000'000}});
+    archive({{"t/zeros", {}, AE_IFREG, {}, 0644, 540'000'000}});
     refuses("too large");
-    put("mine", "what is not the application's");
-    archive({{"t/a", "x"}});
+    put("share/icons/deep/mine", "what is not the application's");
+    archive(copyOf("150"));
     check();
-    EXPECT_THAT(listener.error.toStdString(), testing::HasSubstr("also holds mine"));
+    EXPECT_THAT(listener.error.toStdString(),
+                testing::HasSubstr("also holds share/icons/deep/mine"));
+}
+
+TEST_F(UpdateSessionTest, WhatChangesUnderItIsNotOverwritten) {
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* error;
+    } cases[]{{"share/mine", "x", "also holds share/mine"},
+              {"share/tamsel/Info.plist", info("149", keys.publicKey), "another version by now"}};
+    for (const auto& [file, bytes, error] : cases) {
+        SPUUserDriver::ChoiceReply answer;
+        listener.askedToInstall = [&](const SPUUserDriver::ChoiceReply& reply) { answer = reply; };
+        updater->checkForUpdates();
+        waitFor([&] { return bool(answer); });
+        put(file, bytes);
+        answer(SPUUserUpdateChoice::install);
+        EXPECT_THAT(listener.error.toStdString(), testing::HasSubstr(error));
+        EXPECT_EQ(application.terminations, 0);
+        QFile::remove(copy + "/share/mine");
+    }
+}
+
+TEST_F(UpdateSessionTest, ABrokenEntryHidesNoOther) {
+    const AppcastEntry whole = offered.entries[0];
+    QList<AppcastEntry> entries(7, whole);
+    for (int i = 0; i < 6; ++i)
+        entries[i].version = QString::number(160 + i);
+    entries[0].url = QUrl("http://example.org/a");
+    entries[1].length = 0;
+    entries[2].length = std::uint64_t{1} << 40;
+    entries[3].edSignature = "c2ln";
+    entries[4].sha256.clear();
+    entries[5].version = "160\u202e1";
+    offer(entries);
+    listener.download = SPUUserUpdateChoice::dismiss;
+    EXPECT_EQ(check().value(1), "found 1.5 150");
 }
 
 TEST_F(UpdateSessionTest, AFullDiskLeavesTheCopyUntouched) {
@@ -290,9 +238,12 @@ TEST_F(UpdateSessionTest, AFullDiskLeavesTheCopyUntouched) {
 
 TEST_F(UpdateSessionTest, TellsOfTheRelaunchAndClearsUp) {
     QDir(folder.path()).mkpath(".tamsel.update-left/new");
+    ::chmod(qPrintable(folder.filePath(".tamsel.update-left")), 0700);
     RelaunchOrder failed;
     failed.failedVersion = "150";
     make(failed);
+    const auto toTell = [this] { return defaults.dataForKey(failedUpdateKey)->value_or("none"); };
+    EXPECT_EQ(toTell(), "Version 150 did not start. The version before it is back.");
     EXPECT_TRUE(updater->canCheckForUpdates());
     waitFor([this] {
         return listener.heard.size() == 3 && !QDir(folder.path()).exists(".tamsel.update-left");
@@ -300,6 +251,13 @@ TEST_F(UpdateSessionTest, TellsOfTheRelaunchAndClearsUp) {
     EXPECT_EQ(listener.take(), (QStringList{"show error", "abort 4004", "end 4004"}));
     EXPECT_EQ(listener.error, "Version 150 did not start. The version before it is back.");
     expectUntouched();
+    make();
+    EXPECT_NE(toTell(), "") << "it was not read yet";
+    RelaunchOrder arrived;
+    arrived.reportTo = 99;
+    make(arrived);
+    EXPECT_EQ(toTell(), "");
+    listener.take();
     put("share/tamsel/Info.plist", info("142", "bm8ga2V5"));
     make();
     EXPECT_EQ(check(), (QStringList{"show error", "abort 1", "end 1"}));
